@@ -2,6 +2,7 @@
 // the document holds, and standalone.
 
 #include "export/exporthtml.h"
+#include "support/faults.h"
 #include "support/guitest.h"
 
 #include <QImage>
@@ -14,6 +15,8 @@ private slots:
     void nothingRuns_data();
     void nothingRuns();
     void localPicturesTravelWithThePage();
+    void onlyPicturesOfBoundedSizeAreEmbedded_data();
+    void onlyPicturesOfBoundedSizeAreEmbedded();
     void codeBlocksTakeTheExportedTheme();
 
 private:
@@ -47,6 +50,11 @@ void TestExport::nothingRuns_data()
                                       << QStringList{"<base", "refresh", "evil.example"} << "<p>k</p>";
     QTest::newRow("script addresses") << "<a href=\"javascript:alert(8)\">a</a><a href=\" \tJaVa\nscript:alert(9)\">b</a><a href=\"https://x.example/\">c</a>"
                                       << alert << "<a>a</a><a>b</a><a href=\"https://x.example/\">c</a>";
+    QTest::newRow("data addresses") << "<a href=\"data:text/html,&lt;script&gt;alert(13)&lt;/script&gt;\">d</a>"
+                                       "<a href=\" DATA:Text/HTML;base64,PHNjcmlwdD5hbGVydCgxNCk8L3NjcmlwdD4=\">e</a>"
+                                       "<a href=\"data:application/xhtml+xml,x\">f</a><img src=\"data:image/png;base64,iVBO\">"
+                                    << QStringList{"text/html", "alert", "xhtml"}
+                                    << "<a>d</a><a>e</a><a>f</a><img src=\"data:image/png;base64,iVBO\">";
     QTest::newRow("svg animation") << "<svg><a><animate attributeName=\"href\" values=\"javascript:alert(10)\"></animate><text>t</text></a></svg>"
                                    << alert << "<text>t</text>";
     QTest::newRow("noscript") << "<noscript><img src=\"x\" onerror=\"alert(11)\"></noscript><p>k</p>"
@@ -93,6 +101,53 @@ void TestExport::localPicturesTravelWithThePage()
     QVERIFY(!html.mid(html.indexOf(QStringLiteral("<body"))).contains(QStringLiteral("data-")));
     QVERIFY(html.contains(QStringLiteral("<img src=\"https://example.org/b.png\">")));
     QVERIFY(html.contains(QStringLiteral("<img src=\"file:///no/such/picture.png\">"))); // nothing to embed
+}
+
+void TestExport::onlyPicturesOfBoundedSizeAreEmbedded_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("embedded");
+    QTest::newRow("a picture named as text") << "png as txt" << true;
+    QTest::newRow("a key named as a picture") << "text as png" << false;
+    QTest::newRow("a device that never ends") << "/dev/zero" << false;
+    QTest::newRow("a pipe") << "pipe" << false;
+    QTest::newRow("a picture too large") << "huge png" << false;
+}
+
+void TestExport::onlyPicturesOfBoundedSizeAreEmbedded()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, embedded);
+    QTemporaryDir folder;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QString path = folder.filePath(QStringLiteral("named"));
+    std::unique_ptr<Faults::Pipe> pipe;
+    if (kind == QLatin1String("png as txt") || kind == QLatin1String("huge png")) {
+        QVERIFY(image.save(path, "PNG"));
+        if (kind == QLatin1String("huge png"))
+            QVERIFY(QFile(path).resize(qint64(200) << 20)); // sparse
+    } else if (kind == QLatin1String("text as png")) {
+        QVERIFY(GuiTest::writeFile(path, "-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n"));
+    } else if (kind == QLatin1String("pipe")) {
+#ifdef Q_OS_UNIX
+        pipe = std::make_unique<Faults::Pipe>(path);
+        QVERIFY(pipe->isMade());
+#else
+        QSKIP("named pipes are Unix ones");
+#endif
+    } else {
+        path = kind;
+        if (!QFileInfo::exists(path))
+            QSKIP("no such device here");
+    }
+    const QString source = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    const QString html = makeStandaloneHtml(page(QStringLiteral("<p><img src=\"%1\"></p>").arg(source)));
+    const QString body = html.mid(html.indexOf(QStringLiteral("<body")));
+    QCOMPARE(body.contains(QStringLiteral("<img src=\"data:image/png;base64,")), embedded);
+    if (!embedded)
+        QVERIFY2(body.contains(QStringLiteral("<img src=\"%1\">").arg(source)), qPrintable(body.left(500)));
+    QVERIFY(!pipe || !pipe->wasOpened());
 }
 
 void TestExport::codeBlocksTakeTheExportedTheme()
